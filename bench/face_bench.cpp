@@ -174,10 +174,15 @@ int main() {
   }
   {
     const GreyImage frame = FrameWithFace(photo, 960, 640, turned, 0.65);
+    imaging::Plane luma;
+    luma.width = frame.width;
+    luma.height = frame.height;
+    luma.stride = static_cast<size_t>(frame.width);
+    luma.samples = frame.data;
     FaceWorker worker([](const GreyView&, Orientation, FrameFaces&, std::string&) { return true; });
     worker.Start(error);
-    const double offer = Milliseconds([&] { worker.Offer(ViewOf(frame), turned); }, 200);
-    std::printf("  UI thread's hand-off of a 960 x 640 luma plane (copy into the waiting slot): %.3f ms\n", offer);
+    const double offer = Milliseconds([&] { worker.Offer(luma, turned); }, 200);
+    std::printf("  UI thread's hand-off of a 960 x 640 luma plane (swapped into the waiting slot): %.3f ms\n", offer);
   }
 
   std::printf("\nthe taken picture's face: a 24-megapixel JPEG\n");

@@ -35,7 +35,7 @@ TdlgCanonEosSDK::TdlgCanonEosSDK() {
   actions.focus_released = [this] { focus_.btFocusFarXMouseUp(); };
   actions.autofocus = [this] { focus_.btAutoFocusClick(); };
   actions.view_resized = [this] { view_.paBordResize(); };
-  actions.paint_view = [this](HDC dc, const RECT& bounds) { view_.PaintFrame(dc, bounds, false); };
+  actions.paint_view = [this](HDC dc, const RECT& bounds) { view_.PaintFrame(dc, bounds); };
   actions.paint_words = [this](HDC dc, const RECT& bounds) { words_.PaintDelay(dc, bounds); };
   values_.on_shown = [this] { UpdateButtons(); };
   link_.events = {
@@ -50,16 +50,22 @@ TdlgCanonEosSDK::TdlgCanonEosSDK() {
   };
 
   CamRemote.OnViewfinderEvent = [this](JpegBytes jpeg, const ViewfinderPositionType& meta) {
-    if (!probe_.frame) return CamRemoteViewfinderEvent(jpeg, meta);
+    if (!probe_.frame) {
+      CamRemoteViewfinderEvent(jpeg, meta);
+      return;
+    }
+    bool on_screen = false;
     const bool go_on = probe_.frame(
         jpeg,
         [&] {
-          CamRemoteViewfinderEvent(jpeg, meta);
+          on_screen = CamRemoteViewfinderEvent(jpeg, meta);
           Rect size;
           ShownView(size);
           return SIZE{size.width, size.height};
         },
-        [this] { form_.PaintPending(); });
+        [&] {
+          if (!on_screen) form_.PaintPending();
+        });
     if (!go_on) form_.SetModalResult(ui::kModalCancel);
   };
   CamRemote.OnStartupStep = [this](StartupStep step) { startup_.Mark(step, StartupTimes::Clock::now()); };
@@ -254,7 +260,8 @@ bool TdlgCanonEosSDK::ReviewPicture(const Text& file) {
   reviewing_ = true;
   Rect size;
   ui::Painted& shown = ShownView(size);
-  view_.Render(picture, shown, size);
+  view_.Render(picture, size);
+  view_.Show(shown, skin_.IdTemplate());
   Text words = Translate(u"The picture does not pass the check:");
   for (const face::Fault fault : reviewed_->check->failed) words += u"\n" + Translate(Ascii(face::FaultText(fault)));
   words_.ShowReview(std::move(words));
@@ -300,21 +307,26 @@ ui::Painted& TdlgCanonEosSDK::ShownView(Rect& size) const {
   return view_.StandardView(size);
 }
 
-void TdlgCanonEosSDK::CamRemoteViewfinderEvent(JpegBytes Jpegdata, const ViewfinderPositionType&) {
-  if (reviewing_) return;  // the picture under review stays in the view
+bool TdlgCanonEosSDK::CamRemoteViewfinderEvent(JpegBytes Jpegdata, const ViewfinderPositionType&) {
+  if (reviewing_) return false;  // the picture under review stays in the view
   view_.TakeFrame(Jpegdata, settings_ ? settings_->Angle() : view_.Angle(),
                   settings_ ? settings_->Mirror() : view_.Mirror());
   Rect size;
   ui::Painted& shown = ShownView(size);
-  view_.Render(Jpegdata, shown, size);
-  if (startup_.Awaits(StartupStep::kFramePainted)) FirstFramePainted();
-  if (guide_.Frame(view_.Luma(), view_.Angle(), view_.Mirror()) && probe_.face_result) probe_.face_result();
+  view_.Render(Jpegdata, size);
+  // The newest result before the frame shows, so that its marks are never older.
+  if (guide_.Frame([this](imaging::Plane& luma) { return view_.SwapLuma(luma); }, view_.Angle(), view_.Mirror()) &&
+      probe_.face_result)
+    probe_.face_result();
+  const bool on_screen = view_.Show(shown, skin_.IdTemplate());
+  if (startup_.Awaits(StartupStep::kFramePainted)) FirstFramePainted(on_screen);
   release_.FrameShown(guide_.Framed());
+  return on_screen;
 }
 
-void TdlgCanonEosSDK::FirstFramePainted() {
-  if (!form_.Visible()) return;  // a frame before the dialog shows is not yet seen
-  form_.PaintPending();          // the first frame shows now, not when the queue runs dry
+void TdlgCanonEosSDK::FirstFramePainted(bool on_screen) {
+  if (!form_.Visible()) return;          // a frame before the dialog shows is not yet seen
+  if (!on_screen) form_.PaintPending();  // the first frame shows now, not when the queue runs dry
   if (!startup_.Mark(StartupStep::kFramePainted, StartupTimes::Clock::now())) return;
   WriteLog(u"Live view: " + startup_.Summary());
   if (probe_.first_frame) probe_.first_frame(startup_);

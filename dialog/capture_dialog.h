@@ -82,7 +82,8 @@ class TdlgCanonEosSDK {
 
   // A seam for benchmarks alone, which time the dialog's own work. `frame` gets each
   // live-view frame with the dialog's handling of it (which answers the size the frame is
-  // shown at) and the painting of the window now; false from it ends the dialog as Cancel
+  // shown at, and paints it where it can) and the painting of what the handling left for
+  // WM_PAINT now; false from it ends the dialog as Cancel
   // does. `picture_ready` hears the camera's notice of a new picture first, and
   // `camera_gone` the dialog noticing that the camera went away.
   struct Probe {
@@ -107,9 +108,10 @@ class TdlgCanonEosSDK {
   void DoSetRotate(int ang);
   // The item that shows the live view now, and the size the frame is rendered at.
   ui::Painted& ShownView(Rect& size) const;
-  void CamRemoteViewfinderEvent(JpegBytes Jpegdata, const ViewfinderPositionType& Metadata);
+  // Shows the frame; true when it is on the screen already, not waiting for WM_PAINT.
+  bool CamRemoteViewfinderEvent(JpegBytes Jpegdata, const ViewfinderPositionType& Metadata);
   // The run's first frame is on the screen: the log tells how long each step took.
-  void FirstFramePainted();
+  void FirstFramePainted(bool on_screen);
   void CamRemoteEvent(EventCallbackType Event);
   // The camera went away: the parts let go of it and the view says so.
   void CameraGone();

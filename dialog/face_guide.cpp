@@ -9,6 +9,7 @@
 
 #include "base/lumutils.h"
 #include "face/detector.h"
+#include "imaging/core/draw.h"
 #include "plugin/services/services.h"
 #include "ui/canvas.h"
 #include "ui/form.h"
@@ -19,9 +20,11 @@ namespace eos {
 
 namespace {
 
-constexpr COLORREF kWaiting = RGB(255, 200, 0);
-constexpr COLORREF kFramed = RGB(40, 220, 80);
-constexpr COLORREF kFace = RGB(255, 255, 255);
+// The guide's lines and words while it waits and once framed, and the faces' lines.
+constexpr imaging::Pixel kWaitingInk = imaging::MakePixel(255, 200, 0);
+constexpr imaging::Pixel kFramedInk = imaging::MakePixel(40, 220, 80);
+constexpr imaging::Pixel kFaceInk = imaging::MakePixel(255, 255, 255);
+constexpr int kLineWidth = 2;
 
 // What the guide says while its worker reads the model.
 constexpr char16_t kLoading[] = u"Loading the face guide";
@@ -30,12 +33,7 @@ Text ModelPath() { return GetPluginFolder() + Ascii(face::kModelFolder) + u"\\" 
 
 }  // namespace
 
-FaceGuide::FaceGuide(const ui::Form& form)
-    : form_(form),
-      font_(ui::MakeFont(L"Arial", -form.Scale(20), FW_BOLD)),
-      waiting_pen_(ui::SolidPen(kWaiting, 2)),
-      framed_pen_(ui::SolidPen(kFramed, 2)),
-      face_pen_(ui::SolidPen(kFace, 2)) {}
+FaceGuide::FaceGuide(const ui::Form& form) : form_(form), font_(ui::MakeFont(L"Arial", -form.Scale(20), FW_BOLD)) {}
 
 FaceGuide::~FaceGuide() { Stop(); }
 
@@ -116,7 +114,7 @@ void FaceGuide::Forget() {
   SetFaceState(face::Guidance::kNoFace);
 }
 
-bool FaceGuide::Frame(const imaging::Plane* luma, int angle, bool mirror) {
+bool FaceGuide::Frame(const std::function<bool(imaging::Plane&)>& take_luma, int angle, bool mirror) {
   if (!worker_) return false;
   if (loading_) {
     std::string error;
@@ -132,7 +130,7 @@ bool FaceGuide::Frame(const imaging::Plane* luma, int angle, bool mirror) {
       SetFaceState(face::Guidance::kNoFace);
     }
   }
-  if (luma) worker_->Offer({luma->width, luma->height, luma->stride, luma->samples.data()}, {angle, mirror});
+  if (take_luma(luma_)) worker_->Offer(luma_, {angle, mirror});
   face::FrameResult result;
   if (!worker_->Take(result)) return false;
   if (!result.error.empty()) {
@@ -170,51 +168,52 @@ FaceGuide::PictureLook FaceGuide::LookAtPicture(std::span<const std::uint8_t> jp
   return look;
 }
 
-void FaceGuide::Paint(HDC dc, const RECT& view, SIZE shown, bool id_template) const {
-  if (!(worker_ || id_template) || shown.cx <= 0 || shown.cy <= 0) return;
+void FaceGuide::Mark(imaging::Pixels& view, SIZE shown, bool id_template) const {
+  if (!(worker_ || id_template) || shown.cx <= 0 || shown.cy <= 0 || view.empty()) return;
   const double shown_w = shown.cx, shown_h = shown.cy;
-  const double width = view.right - view.left, height = view.bottom - view.top;
-  const bool framed = Framed();
-  ui::Canvas canvas(dc);
-  canvas.Clip(view);
+  const imaging::Pixel guide_ink = Framed() ? kFramedInk : kWaitingInk;
 
   // The template's crop and the head's place in it, as the view shows the frame.
   const face::Box crop = face::TemplateCrop(shown_w, shown_h, template_);
-  const double sx = width / shown_w, sy = height / shown_h;
+  const double sx = view.width / shown_w, sy = view.height / shown_h;
   const auto at = [&](double x, double y) {
-    return POINT{view.left + std::lround(x * sx), view.top + std::lround(y * sy)};
+    return imaging::Point{static_cast<int>(std::lround(x * sx)), static_cast<int>(std::lround(y * sy))};
   };
-  const HPEN guide_pen = (framed ? framed_pen_ : waiting_pen_).get();
-  canvas.Outline(at(crop.left, crop.top), at(crop.right(), crop.bottom()), guide_pen);
+  imaging::DrawOutline(view, at(crop.left, crop.top), at(crop.right(), crop.bottom()), kLineWidth, guide_ink);
   const double head = crop.height * (template_.head_min + template_.head_max) / 2;
   const double cx = crop.left + crop.width * template_.centre_x, cy = crop.top + crop.height * template_.centre_y;
-  // The oval as a polyline: an ellipse on a window's DC costs Wine milliseconds a frame.
-  POINT oval[49];
+  imaging::Point oval[49];
   for (size_t i = 0; i < std::size(oval); ++i) {
     const double t = 2 * std::numbers::pi * static_cast<double>(i) / (std::size(oval) - 1);
     oval[i] = at(cx + head * 0.37 * std::cos(t), cy + head / 2 * std::sin(t));
   }
-  canvas.Polyline(oval, guide_pen);
+  imaging::DrawPolyline(view, oval, kLineWidth, guide_ink);
   if (!worker_) return;
 
   // The faces found, in the coordinates of the newest result's view.
   if (view_ && view_->width > 0 && view_->height > 0) {
-    const double fx = width / view_->width, fy = height / view_->height;
+    const double fx = view.width / view_->width, fy = view.height / view_->height;
     const auto on_view = [&](face::PointF p) {
-      return POINT{view.left + std::lround(p.x * fx), view.top + std::lround(p.y * fy)};
+      return imaging::Point{static_cast<int>(std::lround(p.x * fx)), static_cast<int>(std::lround(p.y * fy))};
     };
     for (const face::Face& f : view_->faces) {
       if (f.box.width < view_->min_face) continue;
-      canvas.Outline(on_view({f.eye_box.left, f.eye_box.top}), on_view({f.eye_box.right(), f.eye_box.bottom()}),
-                     face_pen_.get());
-      canvas.Line(on_view(f.eyes[0]), on_view(f.eyes[1]), face_pen_.get());
+      imaging::DrawOutline(view, on_view({f.eye_box.left, f.eye_box.top}),
+                           on_view({f.eye_box.right(), f.eye_box.bottom()}), kLineWidth, kFaceInk);
+      imaging::DrawLine(view, on_view(f.eyes[0]), on_view(f.eyes[1]), kLineWidth, kFaceInk);
     }
   }
 
-  // What the operator has to do, along the bottom of the view.
-  const RECT words{view.left, view.bottom - std::max<LONG>(form_.Scale(40), (view.bottom - view.top) / 8), view.right,
-                   view.bottom};
-  canvas.Text(words, words_, font_.get(), framed ? kFramed : kWaiting, ui::kCentre | ui::kMiddle);
+  // What the operator has to do, along the bottom of the view; laid out by GDI once for
+  // each state and size, drawn into the pixels at every frame.
+  const SIZE words{view.width, std::min(std::max(form_.Scale(40), view.height / 8), view.height)};
+  if (words_drawn_.text != words_ || words_drawn_.size.cx != words.cx || words_drawn_.size.cy != words.cy) {
+    imaging::Raster<uint8_t> coverage = ui::TextCoverage(words, words_, font_.get(), ui::kCentre | ui::kMiddle);
+    const imaging::Point covered = imaging::CropToCovered(coverage);
+    words_drawn_ = {words_, words, std::move(coverage), covered};
+  }
+  imaging::DrawCoverage(view, words_drawn_.coverage, {words_drawn_.at.x, view.height - words.cy + words_drawn_.at.y},
+                        Framed() ? kFramedInk : kWaitingInk);
 }
 
 }  // namespace eos

@@ -21,6 +21,8 @@
 #include "face/find.h"
 #include "face/guide.h"
 #include "face/worker.h"
+#include "imaging/core/draw.h"
+#include "imaging/core/pixels.h"
 #include "imaging/core/planes.h"
 #include "win/handles.h"
 
@@ -55,16 +57,17 @@ class FaceGuide {
   void Stop() noexcept;
   // Forgets what the guide found so far: its state and its worker's pending result.
   void Forget();
-  // The frame just rendered (its luma, shown turned and mirrored so) to the worker, and
-  // the newest result from it: true when one came.
-  bool Frame(const imaging::Plane* luma, int angle, bool mirror);
+  // The frame just rendered, shown turned and mirrored so, to the worker: `take_luma`
+  // swaps the frame's luma into the plane it is given (false when there is none), so
+  // nothing is copied. And the newest result from the worker: true when one came.
+  bool Frame(const std::function<bool(imaging::Plane&)>& take_luma, int angle, bool mirror);
   bool Running() const { return worker_ != nullptr; }
   bool Framed() const { return state_ == face::Guidance::kFramed; }
-  // The guide, the face's box and eye line and the state's words over the view shown in
-  // `view` (the frame's place on the DC, where it shows a frame of `shown` pixels). With
-  // `id_template` the template's crop and head oval show while the guide does not run too:
-  // a skin's head mark that is the guide's own.
-  void Paint(HDC dc, const RECT& view, SIZE shown, bool id_template) const;
+  // The guide drawn into the view's pixels, where it shows a frame of `shown` pixels: the
+  // template's crop and head oval, the faces' boxes and eye lines and the state's words.
+  // With `id_template` the crop and oval show while the guide does not run too: a skin's
+  // head mark that is the guide's own.
+  void Mark(imaging::Pixels& view, SIZE shown, bool id_template) const;
   // What the host asked to know of the taken picture shown at `angle`, from one face
   // search: its largest face in the pixels of the file as stored (nothing when there is
   // none), and with `check` the picture checked against the ID-photo rules. Neither when
@@ -98,9 +101,16 @@ class FaceGuide {
   std::optional<face::ViewFaces> view_;  // the newest result, in the view's coordinates
   face::Guidance state_ = face::Guidance::kNoFace;
   Text words_;
+  imaging::Plane luma_;  // the buffer a frame's luma is swapped into for the worker
   win::Gdi<HFONT> font_;
-  // The guide's lines while it waits and once framed, and the face's.
-  win::Gdi<HPEN> waiting_pen_, framed_pen_, face_pen_;
+  // The words as drawn last, made again only when they or the view's width change.
+  struct Words {
+    Text text;
+    SIZE size{};
+    imaging::Raster<uint8_t> coverage;  // cut to what the words cover, at `at` in their line
+    imaging::Point at;
+  };
+  mutable Words words_drawn_;
 };
 
 }  // namespace eos

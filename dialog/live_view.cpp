@@ -62,14 +62,18 @@ ui::Painted& LiveView::StandardView(Rect& size) const {
   return shown;
 }
 
-void LiveView::Render(JpegBytes jpeg, ui::Painted& shown, const Rect& size) {
+void LiveView::Render(JpegBytes jpeg, const Rect& size) {
   std::string error;
   if (!view_.Render(jpeg, size.width, size.height, FAngle, FMirror, error))
     throw ECamException(u"Live view frame: " + FromUtf8(error));
   // A change of view lays the panel out again; most frames change nothing but pixels.
   if (items_.Image1->Visible() != (FAngle == 0)) items_.Image1->SetVisible(FAngle == 0);
   if (items_.ImageR->Visible() != (FAngle != 0)) items_.ImageR->SetVisible(FAngle != 0);
-  shown.Invalidate();
+}
+
+bool LiveView::Show(ui::Painted& shown, bool id_template) {
+  guide_.Mark(view_.view(), ShownFrameSize(), id_template);
+  return shown.PaintNow();
 }
 
 void LiveView::ShowImageOfAngle() {
@@ -81,11 +85,10 @@ void LiveView::Invalidate() {
   for (ui::Painted* image : {items_.Image1, items_.ImageR}) image->Invalidate();
 }
 
-void LiveView::PaintFrame(HDC dc, const RECT& place, bool id_template) const {
+void LiveView::PaintFrame(HDC dc, const RECT& place) const {
   // No still picture of a camera that is gone: the words stand on the panel alone.
   if (view_.view().empty() || link_.Gone()) return;
   imaging::DrawPixels(dc, {place.left, place.top, place.right, place.bottom}, view_.view());
-  guide_.Paint(dc, place, ShownFrameSize(), id_template);
 }
 
 SIZE LiveView::ShownFrameSize() const {

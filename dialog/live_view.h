@@ -30,24 +30,27 @@ class LiveView {
   void TakeFrame(JpegBytes jpeg, int angle, bool mirror);
   // The standard look's image that shows the view now, and the size it is rendered at.
   ui::Painted& StandardView(Rect& size) const;
-  // Renders the frame at `size` and shows it in `shown`.
-  void Render(JpegBytes jpeg, ui::Painted& shown, const Rect& size);
+  // Renders the frame at `size`, for Show.
+  void Render(JpegBytes jpeg, const Rect& size);
+  // Swaps the rendered frame's luma into `plane` (see LiveViewRenderer::SwapLuma).
+  bool SwapLuma(imaging::Plane& plane) { return view_.SwapLuma(plane); }
+  // Marks the guide into the rendered frame (its template with `id_template` even while
+  // the guide does not run) and shows it in `shown`: painted now where nothing lies on
+  // it, which answers true, else at the next WM_PAINT.
+  bool Show(ui::Painted& shown, bool id_template);
   // Shows the upright image at 0 degrees and the turned one otherwise.
   void ShowImageOfAngle();
   // Paints both images again (a camera that went leaves no picture behind).
   void Invalidate();
 
-  // The view's pixels in `place` with the guide over them (its template even while the
-  // guide does not run, with `id_template`); nothing before the first frame or while the
-  // camera is gone.
-  void PaintFrame(HDC dc, const RECT& place, bool id_template) const;
+  // The view's pixels in `place`, marked as Show left them; nothing before the first frame
+  // or while the camera is gone.
+  void PaintFrame(HDC dc, const RECT& place) const;
   // The frame's size as the view shows it (sides swapped at 90 and 270 degrees); 0 x 0
   // before the first frame.
   SIZE ShownFrameSize() const;
   int Angle() const { return FAngle; }
   bool Mirror() const { return FMirror; }
-  // The last frame's luma, for the guide.
-  const imaging::Plane* Luma() const { return view_.luma(); }
 
  private:
   const PictureFrameItems& items_;

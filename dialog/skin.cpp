@@ -45,11 +45,10 @@ Rect SkinHost::ViewRect() const {
 }
 
 // The operator frames on exactly what the picture holds.
-void SkinHost::PaintSkinView(HDC dc, const RECT& bounds, bool id_template) {
+void SkinHost::PaintSkinView(HDC dc, const RECT& bounds) {
   ui::Canvas(dc).Fill(bounds, RGB(0, 0, 0));
   const Rect r = ViewRect();
-  view_.PaintFrame(dc, {bounds.left + r.left, bounds.top + r.top, bounds.left + r.right(), bounds.top + r.bottom()},
-                   id_template);
+  view_.PaintFrame(dc, {bounds.left + r.left, bounds.top + r.top, bounds.left + r.right(), bounds.top + r.bottom()});
 }
 
 void SkinHost::SetSdkVersion(TextView version) {
@@ -127,10 +126,8 @@ void SkinHost::LoadSkin(TextView skin) {
     CamShowMessage(Translate(u"Control missing.") + u" (VF)");
     return fail();
   }
-  // Read once with the skin, not at every frame it paints.
-  conVF()->on_paint = [this, id_template = ShowsIdTemplate(conVF()->Hint())](HDC dc, const RECT& bounds) {
-    PaintSkinView(dc, bounds, id_template);
-  };
+  id_template_ = ShowsIdTemplate(conVF()->Hint());  // read once with the skin, not at every frame
+  conVF()->on_paint = [this](HDC dc, const RECT& bounds) { PaintSkinView(dc, bounds); };
 
   for (const SkinButton& b : SkinButtons()) {
     layout::LayoutControl* const normal = SkinItem(b.normal);

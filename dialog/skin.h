@@ -41,6 +41,8 @@ class SkinHost {
   // The skin's photo place while a skin shows, and the live view's size in it.
   ui::Painted* View() const;
   Rect ViewRect() const;
+  // Whether the skin shown asks for the ID-photo template over its photo place.
+  bool IdTemplate() const { return Shown() && id_template_; }
   // The buttons' pictures and captions follow the standard look's buttons.
   void UpdateSkinButtons();
   // The countdown's digit in the skin's "Delay" field, shown at once.
@@ -69,9 +71,8 @@ class SkinHost {
   layout::LayoutControl* SkinItem(SkinPart part) const;
   layout::LayoutControl* conMask() const { return SkinItem(SkinPart::Mask); }
   layout::LayoutControl* conVF() const { return SkinItem(SkinPart::View); }
-  // The whole frame in the photo place, black where the place's proportions differ, with
-  // the ID-photo template over it with `id_template` (the place asks for it).
-  void PaintSkinView(HDC dc, const RECT& bounds, bool id_template);
+  // The whole frame in the photo place, black where the place's proportions differ.
+  void PaintSkinView(HDC dc, const RECT& bounds);
   void ShowStandardLook();
 
   ui::Form& form_;
@@ -87,6 +88,7 @@ class SkinHost {
   // The standard look's outer size, while a skin replaces it.
   std::optional<SIZE> standard_size_;
   bool message_shown_ = false;
+  bool id_template_ = false;  // the skin's photo place asks for the template
 };
 
 }  // namespace eos

@@ -30,19 +30,13 @@ bool FaceWorker::Start(std::string& error) {
   return true;
 }
 
-void FaceWorker::Offer(const GreyView& luma, Orientation shown) noexcept {
+void FaceWorker::Offer(imaging::Plane& luma, Orientation shown) noexcept {
   {
     std::lock_guard lock(mutex_);
     if (!running_ || stopping_ || phase_ == Phase::kFailed) return;
     ++counts_.offered;
     if (waiting_) ++counts_.replaced;
-    try {
-      slot_.luma.Resize(luma.width, luma.height);
-      for (int y = 0; y < luma.height; ++y) std::copy_n(luma.row(y), luma.width, &slot_.luma.at(0, y));
-    } catch (const std::exception&) {
-      waiting_ = false;
-      return;
-    }
+    std::swap(slot_.luma, luma);
     slot_.shown = shown;
     slot_.number = counts_.offered;
     waiting_ = true;
@@ -102,7 +96,9 @@ void SetError(std::string& error, const char* text) noexcept {
 void FaceWorker::DetectInto(const Slot& work, FrameResult& result) noexcept {
   result.error.clear();
   try {
-    if (detect_(ViewOf(work.luma), work.shown, result.faces, result.error)) return;
+    const imaging::Plane& luma = work.luma;
+    if (detect_({luma.width, luma.height, luma.stride, luma.samples.data()}, work.shown, result.faces, result.error))
+      return;
   } catch (const std::exception& e) {
     SetError(result.error, e.what());
   } catch (...) {

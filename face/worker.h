@@ -16,6 +16,7 @@
 #include "face/detector.h"
 #include "face/find.h"
 #include "face/grey.h"
+#include "imaging/core/planes.h"
 
 namespace eos::face {
 
@@ -45,10 +46,11 @@ class FaceWorker {
   // Starts the thread; false with `error` set when it cannot be made.
   bool Start(std::string& error);
 
-  // Copies the frame into the waiting slot, replacing a frame not yet started, and wakes
-  // the thread. A frame that cannot be copied (out of memory) is dropped. Does nothing
-  // before Start or after Stop.
-  void Offer(const GreyView& luma, Orientation shown) noexcept;
+  // Puts the frame's luma into the waiting slot, replacing a frame not yet started, and
+  // wakes the thread. Nothing is copied: `luma` is swapped with the slot's plane, so the
+  // caller gets back the buffer of an earlier frame to fill again. Does nothing (and
+  // `luma` stays as it was) before Start, after Stop or when the preparation failed.
+  void Offer(imaging::Plane& luma, Orientation shown) noexcept;
 
   // The newest result not taken yet; false when there is none.
   bool Take(FrameResult& out);
@@ -75,7 +77,7 @@ class FaceWorker {
 
  private:
   struct Slot {
-    GreyImage luma;
+    imaging::Plane luma;
     Orientation shown;
     uint64_t number = 0;
   };

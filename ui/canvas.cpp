@@ -1,5 +1,6 @@
 #include "ui/canvas.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "ui/controls.h"
@@ -12,28 +13,9 @@ Canvas::~Canvas() {
   if (saved_) RestoreDC(dc_, saved_);
 }
 
-void Canvas::Clip(const RECT& area) { IntersectClipRect(dc_, area.left, area.top, area.right, area.bottom); }
-
 void Canvas::Fill(const RECT& area, COLORREF colour) {
   SetDCBrushColor(dc_, colour);
   FillRect(dc_, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-}
-
-void Canvas::Outline(POINT top_left, POINT bottom_right, HPEN pen) {
-  const win::Selected hollow(dc_, GetStockObject(NULL_BRUSH));
-  const win::Selected keep(dc_, pen);
-  Rectangle(dc_, top_left.x, top_left.y, bottom_right.x, bottom_right.y);
-}
-
-void Canvas::Polyline(std::span<const POINT> points, HPEN pen) {
-  const win::Selected keep(dc_, pen);
-  ::Polyline(dc_, points.data(), static_cast<int>(points.size()));
-}
-
-void Canvas::Line(POINT from, POINT to, HPEN pen) {
-  const win::Selected keep(dc_, pen);
-  MoveToEx(dc_, from.x, from.y, nullptr);
-  LineTo(dc_, to.x, to.y);
 }
 
 void Canvas::Text(const RECT& area, TextView text, HFONT font, COLORREF colour, unsigned options) {
@@ -43,7 +25,33 @@ void Canvas::Text(const RECT& area, TextView text, HFONT font, COLORREF colour, 
   DrawLabelText(dc_, area, text, options);
 }
 
-win::Gdi<HPEN> SolidPen(COLORREF colour, int width) { return win::Gdi<HPEN>(CreatePen(PS_SOLID, width, colour)); }
+imaging::Raster<uint8_t> TextCoverage(SIZE size, TextView text, HFONT font, unsigned options) {
+  imaging::Raster<uint8_t> coverage;
+  if (size.cx <= 0 || size.cy <= 0) return coverage;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  const win::Gdi<HBITMAP> bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  const win::UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
+  if (!bitmap || !dc || !bits) return coverage;
+  {
+    const win::Selected keep(dc.get(), bitmap.get());
+    // White on black: each pixel's brightest channel is how much of it the text covers,
+    // also where the text is smoothed per colour channel.
+    const RECT area{0, 0, size.cx, size.cy};
+    Canvas canvas(dc.get());
+    canvas.Fill(area, RGB(0, 0, 0));
+    canvas.Text(area, text, font, RGB(255, 255, 255), options);
+  }
+  GdiFlush();
+  coverage.Resize(size.cx, size.cy);
+  const auto* pixels = static_cast<const imaging::Pixel*>(bits);
+  for (size_t i = 0; i < coverage.data.size(); ++i) {
+    const imaging::Pixel p = pixels[i];
+    coverage.data[i] = static_cast<uint8_t>(std::max({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}));
+  }
+  return coverage;
+}
 
 win::Gdi<HFONT> MakeFont(const wchar_t* face, int height, int weight) {
   LOGFONTW font{};

@@ -1,13 +1,15 @@
-// Painting for the items a container paints itself: outlines, lines, fills and text in the
-// pens, fonts and colours given, on a device context that the canvas gives back as it found
-// it. The pens and fonts are made here too, so the dialogs above draw without GDI calls.
+// Painting for the items a container paints itself: fills and text in the fonts and colours
+// given, on a device context that the canvas gives back as it found it, and text as a mask
+// for words drawn into pixels. The fonts are made here too, so the dialogs above draw
+// without GDI calls.
 #pragma once
 
 #include <windows.h>
 
-#include <span>
+#include <cstdint>
 
 #include "base/text.h"
+#include "imaging/core/pixels.h"
 #include "win/handles.h"
 
 namespace eos::ui {
@@ -20,13 +22,7 @@ class Canvas {
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 
-  // Nothing is drawn outside `area` from now on.
-  void Clip(const RECT& area);
   void Fill(const RECT& area, COLORREF colour);
-  // The outline of the rectangle from `top_left` to `bottom_right`, nothing filled.
-  void Outline(POINT top_left, POINT bottom_right, HPEN pen);
-  void Polyline(std::span<const POINT> points, HPEN pen);
-  void Line(POINT from, POINT to, HPEN pen);
   // A text in `area` with the label options (kCentre, kMiddle, kWordWrap), on what is
   // already there.
   void Text(const RECT& area, TextView text, HFONT font, COLORREF colour, unsigned options);
@@ -36,7 +32,10 @@ class Canvas {
   int saved_;
 };
 
-win::Gdi<HPEN> SolidPen(COLORREF colour, int width);
+// How `text` covers an area of `size` where Canvas::Text would draw it with `font` and the
+// label `options`: 0 (not at all) to 255 for each pixel, for words drawn into a picture's
+// own pixels. Empty when no bitmap can be had.
+imaging::Raster<uint8_t> TextCoverage(SIZE size, TextView text, HFONT font, unsigned options);
 // A font of that face; `height` in pixels, negative for the characters' own height.
 win::Gdi<HFONT> MakeFont(const wchar_t* face, int height, int weight);
 // `font` at another height.

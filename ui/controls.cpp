@@ -299,7 +299,7 @@ bool Container::ContainerMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result
       return true;
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      const HDC dc = BeginPaint(Window(), &ps);
+      HDC dc = BeginPaint(Window(), &ps);
       Paint(dc, ps.rcPaint);
       EndPaint(Window(), &ps);
       return true;
@@ -399,6 +399,25 @@ void Container::Paint(HDC dc, const RECT& area) {
   BitBlt(dc, area.left, area.top, width, height, mem, area.left, area.top, SRCCOPY);
 }
 
+bool Container::PaintNow(const Painted& item) {
+  const RECT area = item.Bounds();
+  if (IsWindowVisible(Window()) && SoleCover(items_, area) == &item) {
+    const win::WindowDc dc(Window());
+    if (dc) {
+      try {
+        // Not validated: a WM_PAINT still waiting there paints the same pixels again,
+        // where validating would cost every frame a call to the Wine server.
+        item.Paint(dc.get());
+        return true;
+      } catch (...) {
+        win::LogSwallowed(u"ui::Painted");  // painted again below, at the next WM_PAINT
+      }
+    }
+  }
+  Invalidate(&area);
+  return false;
+}
+
 void Container::Click(UINT msg, LPARAM lp) {
   const POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
   // The item painted last is the one on top.
@@ -439,6 +458,8 @@ void Painted::Invalidate() {
   const RECT b = Bounds();
   Parent().Invalidate(&b);
 }
+
+bool Painted::PaintNow() const { return Parent().PaintNow(*this); }
 
 void Painted::Paint(HDC dc) const {
   if (on_paint) on_paint(dc, Bounds());

@@ -19,6 +19,7 @@ namespace eos::ui {
 
 class Form;
 class Container;
+class Painted;
 
 enum class Kind { Panel, Button, ToolButton, CheckBox, ComboBox, Label, Bevel, Painted, Shape, Timer };
 
@@ -220,6 +221,10 @@ class Container {
   void Realign();
   // Paints the area again at the next WM_PAINT (the whole client area without a rect).
   void Invalidate(const RECT* area = nullptr) { InvalidateRect(Window(), area, FALSE); }
+  // Paints `item` on the screen now when it alone shows where it lies (a live view's
+  // frame: no round through WM_PAINT), which answers true; else paints its place again at
+  // the next WM_PAINT.
+  bool PaintNow(const Painted& item);
   HBRUSH Background() const;
   // The items in painting order: the last one lies on top.
   const std::vector<Item*>& Items() const { return items_; }
@@ -274,6 +279,8 @@ class Painted : public Item {
   std::function<bool()> fills_bounds;
   // Paints the item again at the next WM_PAINT.
   void Invalidate();
+  // Paints the item now where nothing lies on it (true), else at the next WM_PAINT.
+  bool PaintNow() const;
   virtual void Paint(HDC dc) const;
   // A click of the item (its main event) and the press and release, like a control's.
   void MouseMessage(UINT msg);

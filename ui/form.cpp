@@ -31,15 +31,17 @@ void RegisterClasses() {
     WNDCLASSEXW wc{};
     wc.lpfnWndProc = &Form::ContainerProc;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    // A panel keeps a DC of its own: a live-view frame painted straight into it then costs
+    // no visible region asked of the Wine server at every frame.
+    if (name == Panel::kClass) wc.style = CS_OWNDC;
     wc.lpszClassName = name;
     if (!win::EnsureModuleClass(wc)) throw std::runtime_error("cannot register the form's window classes");
   }
 }
 
 int ScreenDpi() {
-  const HDC screen = GetDC(nullptr);
-  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen) ReleaseDC(nullptr, screen);
+  const win::WindowDc screen(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
   return dpi > 0 ? dpi : 96;
 }
 

@@ -112,6 +112,24 @@ struct MemoryDcTraits {  // CreateCompatibleDC's; a window's DC goes back with R
 };
 using UniqueMemoryDc = Unique<HDC, MemoryDcTraits>;
 
+// A window's device context from GetDC (the screen's with a null window), given back with
+// ReleaseDC; null when the window has none to give.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  ~WindowDc() {
+    if (dc_) ReleaseDC(window_, dc_);
+  }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  HDC get() const { return dc_; }
+  explicit operator bool() const { return dc_ != nullptr; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
 // An object selected into a device context for a scope: the one it replaced comes back at
 // the end.
 //   win::Selected keep(dc, font.get());

@@ -446,9 +446,10 @@ int LiveViewFigures(const LiveViewRun& run) {
   for (const double c : costs) busy += c;
   std::printf(
       "live view in the dialog at %d frames a second, the stand-in making %d, angle %d%s%s, frames %dx%d "
-      "(%.0f KB), %zu frames\n",
+      "(%.0f KB) shown at %ldx%ld, %zu frames\n",
       run.rate, run.camera_rate, run.angle, run.mirror ? " mirrored" : "", run.face_guide ? ", the face guide on" : "",
-      pixels.width, pixels.height, static_cast<double>(last.size()) / 1024.0, costs.size());
+      pixels.width, pixels.height, static_cast<double>(last.size()) / 1024.0, static_cast<long>(shown.cx),
+      static_cast<long>(shown.cy), costs.size());
   std::printf("  frames per second shown: %.1f (the camera is polled every %d ms)\n",
               static_cast<double>(costs.size() - 1) / seconds, FrameIntervalMs(run.rate));
   std::printf(

@@ -26,11 +26,13 @@ class LiveViewRenderer {
               std::string& error);
 
   const Pixels& view() const { return view_; }
-  // The last frame's luma at its decoded size (reduced by scale_denom()), for a frame of
-  // luma and colour differences; null for an RGB frame or before the first.
-  const Plane* luma() const {
-    return frame_.empty() || frame_.colours != Planes::Colours::kYCbCr ? nullptr : &frame_.planes[0];
-  }
+  // The view to mark over (a guide's lines), drawn into until the next frame.
+  Pixels& view() { return view_; }
+  // Swaps the last frame's luma at its decoded size (reduced by scale_denom()) with
+  // `plane`, for a reader on another thread: nothing is copied, and the next frame is
+  // decoded into the buffer that came back. False, with nothing swapped, for an RGB frame,
+  // before the first and once the frame's luma is given.
+  bool SwapLuma(Plane& plane);
   // The reduction of the last decode (1, 2, 4 or 8).
   int scale_denom() const { return scale_denom_; }
 
@@ -45,6 +47,7 @@ class LiveViewRenderer {
   PlanarResampler resampler_;
   Planes frame_;
   Pixels view_;
+  bool luma_ready_ = false;  // frame_'s luma is the last frame's, not given yet
   int scale_denom_ = 1;
 };
 

@@ -16,6 +16,13 @@ constexpr Pixel MakePixel(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 0xFF) {
   return static_cast<Pixel>(a) << 24 | static_cast<Pixel>(r) << 16 | static_cast<Pixel>(g) << 8 | b;
 }
 
+// A pixel's place in a picture: columns to the right, rows down.
+struct Point {
+  int x = 0;
+  int y = 0;
+  bool operator==(const Point&) const = default;
+};
+
 // A picture's samples row after row, top to bottom, no padding: the 32-bit pixels of the
 // imaging code and the grey planes of the face detector.
 template <typename Sample>

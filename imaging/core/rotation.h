@@ -10,12 +10,6 @@
 
 namespace eos::imaging {
 
-struct Point {
-  int x = 0;
-  int y = 0;
-  bool operator==(const Point&) const = default;
-};
-
 // The angle within one turn, sign kept: -360 < result < 360.
 long double NormalizedAngle(double degrees);
 

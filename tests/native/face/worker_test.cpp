@@ -68,11 +68,17 @@ class HeldDetector {
   int released_ = 0;
 };
 
+// A 4 x 3 luma plane with padded rows, every sample the frame's number.
 struct Frame {
-  explicit Frame(int number) : samples(static_cast<size_t>(kStride) * 3, static_cast<uint8_t>(number)) {}
-  GreyView view() const { return {4, 3, kStride, samples.data()}; }
+  explicit Frame(int number) {
+    luma.width = 4;
+    luma.height = 3;
+    luma.stride = kStride;
+    luma.samples.assign(kStride * 3, static_cast<uint8_t>(number));
+  }
+  imaging::Plane& plane() { return luma; }
   static constexpr size_t kStride = 6;
-  std::vector<uint8_t> samples;
+  imaging::Plane luma;
 };
 
 // Results as the owner's thread sees them after each notice.
@@ -121,9 +127,9 @@ struct WorkerFixture : ::testing::Test {
 // While the detector works on frame 1, frames 2 to 10 arrive: each replaces the one
 // waiting, so the detector sees 1 and then only 10.
 TEST_F(WorkerFixture, NewestFrameReplacesTheWaitingOne) {
-  worker.Offer(Frame(1).view(), {90, true});
+  worker.Offer(Frame(1).plane(), {90, true});
   ASSERT_TRUE(detector.WaitForFrames(1));
-  for (int n = 2; n <= 10; ++n) worker.Offer(Frame(n).view(), {n % 2 == 0 ? 180 : 270, false});
+  for (int n = 2; n <= 10; ++n) worker.Offer(Frame(n).plane(), {n % 2 == 0 ? 180 : 270, false});
   detector.Release(2);
   ASSERT_TRUE(results.WaitFor(2));
   EXPECT_EQ(detector.seen(), (std::vector<int>{1, 10}));
@@ -141,11 +147,35 @@ TEST_F(WorkerFixture, NewestFrameReplacesTheWaitingOne) {
   EXPECT_EQ(counts.detected, 2u);
 }
 
+// Frames are handed over, not copied: each offer gives the caller back the buffer of the
+// frame it replaced, so three buffers go round between the caller, the slot and the work.
+TEST_F(WorkerFixture, AnOfferSwapsBuffersAndCopiesNothing) {
+  Frame first(1), second(2), third(3);
+  const uint8_t* const second_buffer = second.luma.samples.data();
+  worker.Offer(first.plane(), {});
+  EXPECT_TRUE(first.luma.samples.empty()) << "the slot's own plane came back, empty before any frame";
+  ASSERT_TRUE(detector.WaitForFrames(1));
+  worker.Offer(second.plane(), {});
+  worker.Offer(third.plane(), {});  // replaces frame 2 before work began on it
+  EXPECT_EQ(third.luma.samples.data(), second_buffer) << "frame 2's buffer, back to be filled again";
+  detector.Release(2);
+  ASSERT_TRUE(results.WaitFor(2));
+  EXPECT_EQ(detector.seen(), (std::vector<int>{1, 3}));
+  EXPECT_EQ(results.taken()[1].faces.width, 4) << "the plane's width, not its padded stride";
+
+  FaceWorker idle(detector.Detect());  // not started: nothing taken, nothing swapped
+  Frame kept(5);
+  const uint8_t* const kept_buffer = kept.luma.samples.data();
+  idle.Offer(kept.plane(), {});
+  EXPECT_EQ(kept.luma.samples.data(), kept_buffer);
+  EXPECT_EQ(idle.counts().offered, 0u);
+}
+
 // A thousand frames offered to a busy detector leave one waiting, not a queue.
 TEST_F(WorkerFixture, NoQueueGrows) {
-  worker.Offer(Frame(1).view(), {});
+  worker.Offer(Frame(1).plane(), {});
   ASSERT_TRUE(detector.WaitForFrames(1));
-  for (int n = 0; n < 1000; ++n) worker.Offer(Frame(n % 100).view(), {});
+  for (int n = 0; n < 1000; ++n) worker.Offer(Frame(n % 100).plane(), {});
   detector.Release(1);
   ASSERT_TRUE(detector.WaitForFrames(2));
   detector.Release(1);
@@ -155,13 +185,13 @@ TEST_F(WorkerFixture, NoQueueGrows) {
 }
 
 TEST_F(WorkerFixture, FailuresAndExceptionsBecomeResults) {
-  worker.Offer(Frame(HeldDetector::kThrowing).view(), {});
+  worker.Offer(Frame(HeldDetector::kThrowing).plane(), {});
   detector.Release(1);
   ASSERT_TRUE(results.WaitFor(1));
-  worker.Offer(Frame(HeldDetector::kFailing).view(), {});
+  worker.Offer(Frame(HeldDetector::kFailing).plane(), {});
   detector.Release(1);
   ASSERT_TRUE(results.WaitFor(2));
-  worker.Offer(Frame(7).view(), {});
+  worker.Offer(Frame(7).plane(), {});
   detector.Release(1);
   ASSERT_TRUE(results.WaitFor(3));
   const std::vector<FrameResult> taken = results.taken();
@@ -176,12 +206,12 @@ TEST_F(WorkerFixture, FailuresAndExceptionsBecomeResults) {
 // Frames offered before Forget give no result: neither the one in hand nor the one
 // waiting; the next frame's result is taken as always.
 TEST_F(WorkerFixture, ForgottenFramesGiveNoResult) {
-  worker.Offer(Frame(1).view(), {});
+  worker.Offer(Frame(1).plane(), {});
   ASSERT_TRUE(detector.WaitForFrames(1));
-  worker.Offer(Frame(2).view(), {});
+  worker.Offer(Frame(2).plane(), {});
   worker.Forget();
   detector.Release(1);
-  worker.Offer(Frame(3).view(), {});
+  worker.Offer(Frame(3).plane(), {});
   ASSERT_TRUE(detector.WaitForFrames(2));
   detector.Release(1);
   ASSERT_TRUE(results.WaitFor(1));
@@ -195,14 +225,14 @@ TEST_F(WorkerFixture, ForgottenFramesGiveNoResult) {
 
 // Stop waits for the frame in hand and drops the one waiting; later offers are ignored.
 TEST_F(WorkerFixture, StopsCleanly) {
-  worker.Offer(Frame(1).view(), {});
+  worker.Offer(Frame(1).plane(), {});
   ASSERT_TRUE(detector.WaitForFrames(1));
   std::thread stopper([&] { worker.Stop(); });
   // Frames keep coming until the worker has begun to stop and ignores them.
   uint64_t before = 0;
   do {
     before = worker.counts().offered;
-    worker.Offer(Frame(2).view(), {});
+    worker.Offer(Frame(2).plane(), {});
     std::this_thread::sleep_for(1ms);
   } while (worker.counts().offered != before);
   detector.Release(1);
@@ -217,7 +247,7 @@ TEST_F(WorkerFixture, StopsCleanly) {
 TEST(Worker, TakeWithoutResultAndOffersBeforeStart) {
   int calls = 0;
   FaceWorker worker([&](const GreyView&, Orientation, FrameFaces&, std::string&) { return ++calls > 0; });
-  worker.Offer(Frame(1).view(), {});
+  worker.Offer(Frame(1).plane(), {});
   FrameResult result;
   EXPECT_FALSE(worker.Take(result));
   EXPECT_EQ(worker.counts().offered, 0u);
@@ -233,7 +263,7 @@ TEST(Worker, PolledResults) {
   });
   std::string error;
   ASSERT_TRUE(worker.Start(error));
-  worker.Offer(Frame(1).view(), {});
+  worker.Offer(Frame(1).plane(), {});
   FrameResult result;
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (!worker.Take(result) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
@@ -265,8 +295,8 @@ TEST(Worker, PreparesOnItsThreadBeforeTheFirstFrame) {
   std::string error;
   ASSERT_TRUE(worker.Start(error));
   EXPECT_EQ(worker.phase(), FaceWorker::Phase::kPreparing);
-  worker.Offer(Frame(1).view(), {});
-  worker.Offer(Frame(2).view(), {});
+  worker.Offer(Frame(1).plane(), {});
+  worker.Offer(Frame(2).plane(), {});
   {
     std::lock_guard lock(mutex);
     go = true;
@@ -314,7 +344,7 @@ TEST(Worker, APreparationThatFailsDetectsNothingAndSaysWhy) {
       std::this_thread::sleep_for(1ms);
     EXPECT_EQ(worker.phase(&error), FaceWorker::Phase::kFailed);
     EXPECT_EQ(error, c.reason);
-    worker.Offer(Frame(1).view(), {});
+    worker.Offer(Frame(1).plane(), {});
     EXPECT_EQ(worker.counts().offered, 0u);
     worker.Stop();
     EXPECT_EQ(detected, 0);
