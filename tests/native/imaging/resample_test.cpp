@@ -390,6 +390,43 @@ TEST(LiveViewRenderer, KeepsItsBuffersFromFrameToFrame) {
   EXPECT_EQ(renderer.view().data.data(), first);
 }
 
+// The frame's luma goes to the face worker by a swap: once per frame, the frame's own
+// samples at its decoded size, and the buffer that came back serves the next frame.
+TEST(LiveViewRenderer, GivesEachFramesLumaOnceBySwappingBuffers) {
+  const Pixels picture = Colourful(40, 24);
+  const std::vector<uint8_t> jpeg = test::EncodeJpeg(picture);
+  LiveViewRenderer renderer;
+  std::string error;
+  Plane luma;
+  EXPECT_FALSE(renderer.SwapLuma(luma)) << "nothing before the first frame";
+  ASSERT_TRUE(renderer.Render(jpeg, 30, 18, 0, false, error)) << error;
+  const Pixels first_view = renderer.view();
+  ASSERT_TRUE(renderer.SwapLuma(luma));
+  JpegDecoder decoder;
+  Planes planes;
+  ASSERT_TRUE(decoder.Begin(jpeg, error) && decoder.FinishPlanes(1, planes, error)) << error;
+  EXPECT_EQ(luma.width, 40);
+  EXPECT_EQ(luma.height, 24);
+  for (int y = 0; y < luma.height; ++y)
+    ASSERT_TRUE(std::equal(luma.row(y), luma.row(y) + luma.width, planes.planes[0].row(y))) << "row " << y;
+  Plane again;
+  EXPECT_FALSE(renderer.SwapLuma(again)) << "given once";
+
+  // The next frame decodes into the buffer the swap left, whatever it held.
+  ASSERT_TRUE(renderer.Render(jpeg, 30, 18, 0, false, error)) << error;
+  EXPECT_EQ(renderer.view(), first_view);
+  const uint8_t* const handed = luma.samples.data();
+  ASSERT_TRUE(renderer.SwapLuma(luma));
+  ASSERT_TRUE(renderer.Render(jpeg, 30, 18, 0, false, error)) << error;
+  EXPECT_EQ(renderer.view(), first_view) << "decoded into the frame's buffer that came back";
+  ASSERT_TRUE(renderer.SwapLuma(luma));
+  EXPECT_EQ(luma.samples.data(), handed) << "two buffers go round, nothing is allocated";
+
+  const std::vector<uint8_t> rgb = test::EncodeJpeg(picture, test::JpegForm{1, 1, false, true, false});
+  ASSERT_TRUE(renderer.Render(rgb, 30, 18, 0, false, error)) << error;
+  EXPECT_FALSE(renderer.SwapLuma(luma)) << "an RGB frame has no luma";
+}
+
 TEST(LiveViewRenderer, ABadFrameFailsAndLeavesThePreviousView) {
   const std::vector<uint8_t> jpeg = test::EncodeJpeg(FromLetters({"abcd", "efgh"}));
   LiveViewRenderer renderer;
