@@ -453,8 +453,8 @@ int LiveViewFigures(const LiveViewRun& run) {
   std::printf("  frames per second shown: %.1f (the camera is polled every %d ms)\n",
               static_cast<double>(costs.size() - 1) / seconds, FrameIntervalMs(run.rate));
   std::printf(
-      "  frame event to pixels painted: median %.2f ms, of which the frame path (decode, turn, scale) "
-      "%.2f ms\n",
+      "  frame event to pixels painted: median %.2f ms, of which the dialog's handling (decode, turn, scale, "
+      "the guide, and the painting where it paints at once) %.2f ms\n",
       cost, Median(paths));
   std::printf("  bare decode of the same frame: median %.2f ms; the frame path alone on it: %.2f ms\n", decode, path);
   std::printf("  bare decode of each frame as it arrives: median %.2f ms\n", Median(arriving));
