@@ -213,7 +213,7 @@ void FaceGuide::Mark(imaging::Pixels& view, SIZE shown, bool id_template) const 
     words_drawn_ = {words_, words, std::move(coverage), covered};
   }
   imaging::DrawCoverage(view, words_drawn_.coverage, {words_drawn_.at.x, view.height - words.cy + words_drawn_.at.y},
-                        Framed() ? kFramedInk : kWaitingInk);
+                        guide_ink);
 }
 
 }  // namespace eos

@@ -21,7 +21,6 @@
 #include "face/find.h"
 #include "face/guide.h"
 #include "face/worker.h"
-#include "imaging/core/draw.h"
 #include "imaging/core/pixels.h"
 #include "imaging/core/planes.h"
 #include "win/handles.h"
@@ -103,7 +102,7 @@ class FaceGuide {
   Text words_;
   imaging::Plane luma_;  // the buffer a frame's luma is swapped into for the worker
   win::Gdi<HFONT> font_;
-  // The words as drawn last, made again only when they or the view's width change.
+  // The words as drawn last, laid out again only when they or their size change.
   struct Words {
     Text text;
     SIZE size{};

@@ -42,34 +42,6 @@ bool ReadWholeFile(const std::wstring& path, std::vector<uint8_t>& bytes, std::s
   return true;
 }
 
-// A 32-bit top-down DIB section of one colour selected into a memory DC, for GDI to
-// draw metafiles into; its pixels are then copied out.
-class Canvas {
- public:
-  Canvas(int w, int h, Pixel colour) : dc_(CreateCompatibleDC(nullptr)) {
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    bitmap_.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
-    if (!dc_ || !bitmap_) return;
-    selected_.emplace(dc_.get(), bitmap_.get());
-    std::fill_n(static_cast<Pixel*>(bits_), static_cast<size_t>(w) * static_cast<size_t>(h), colour);
-  }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
-
-  HDC dc() const { return selected_ ? dc_.get() : nullptr; }
-  const Pixel* pixels() const {
-    GdiFlush();
-    return static_cast<const Pixel*>(bits_);
-  }
-
- private:
-  win::UniqueMemoryDc dc_;
-  win::Gdi<HBITMAP> bitmap_;
-  std::optional<win::Selected> selected_;  // goes before the bitmap and the DC
-  void* bits_ = nullptr;
-};
-
 std::string Extension(const std::wstring& path) {
   const std::wstring ext = std::filesystem::path(path).extension().wstring();
   std::string ascii;
@@ -78,6 +50,20 @@ std::string Extension(const std::wstring& path) {
 }
 
 }  // namespace
+
+DibCanvas::DibCanvas(int w, int h, Pixel colour) : dc_(CreateCompatibleDC(nullptr)) {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  bitmap_.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
+  if (!dc_ || !bitmap_) return;
+  selected_.emplace(dc_.get(), bitmap_.get());
+  std::fill_n(static_cast<Pixel*>(bits_), static_cast<size_t>(w) * static_cast<size_t>(h), colour);
+}
+
+const Pixel* DibCanvas::pixels() const {
+  GdiFlush();
+  return static_cast<const Pixel*>(bits_);
+}
 
 std::string DetectPictureFileType(const std::wstring& path) {
   const win::UniqueFile file = OpenShared(path);
@@ -106,7 +92,7 @@ bool RenderMetafile(const MetafileInfo& metafile, Pixels& out, std::string& erro
     // metafile does.
     const int w = metafile.width, h = metafile.height;
     const RECT target{0, 0, w, h};
-    const Canvas black(w, h, MakePixel(0, 0, 0)), white(w, h, MakePixel(255, 255, 255));
+    const DibCanvas black(w, h, MakePixel(0, 0, 0)), white(w, h, MakePixel(255, 255, 255));
     if (!black.dc() || !white.dc() || !PlayEnhMetaFile(black.dc(), meta.get(), &target) ||
         !PlayEnhMetaFile(white.dc(), meta.get(), &target)) {
       error = "metafile does not draw";

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -18,6 +19,25 @@
 namespace eos::imaging {
 
 class TRotateImage;
+
+// A 32-bit top-down DIB section of one colour selected into a memory DC, for GDI to draw
+// into (a metafile, words); its pixels are then read out. No DC when GDI refuses.
+class DibCanvas {
+ public:
+  DibCanvas(int w, int h, Pixel colour);
+  DibCanvas(const DibCanvas&) = delete;
+  DibCanvas& operator=(const DibCanvas&) = delete;
+
+  HDC dc() const { return selected_ ? dc_.get() : nullptr; }
+  // What GDI drew, once it has finished: width x height pixels, row after row.
+  const Pixel* pixels() const;
+
+ private:
+  win::UniqueMemoryDc dc_;
+  win::Gdi<HBITMAP> bitmap_;
+  std::optional<win::Selected> selected_;  // goes before the bitmap and the DC
+  void* bits_ = nullptr;
+};
 
 // "bmp", "jpg", "pdf", "tif" by the file's first bytes; "" when none matches or the file
 // cannot be read. The file is opened sharing reads and writes with others.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "imaging/LumImageEx.h"
 #include "ui/controls.h"
 
 namespace eos::ui {
@@ -28,24 +29,13 @@ void Canvas::Text(const RECT& area, TextView text, HFONT font, COLORREF colour, 
 imaging::Raster<uint8_t> TextCoverage(SIZE size, TextView text, HFONT font, unsigned options) {
   imaging::Raster<uint8_t> coverage;
   if (size.cx <= 0 || size.cy <= 0) return coverage;
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  const win::Gdi<HBITMAP> bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  const win::UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
-  if (!bitmap || !dc || !bits) return coverage;
-  {
-    const win::Selected keep(dc.get(), bitmap.get());
-    // White on black: each pixel's brightest channel is how much of it the text covers,
-    // also where the text is smoothed per colour channel.
-    const RECT area{0, 0, size.cx, size.cy};
-    Canvas canvas(dc.get());
-    canvas.Fill(area, RGB(0, 0, 0));
-    canvas.Text(area, text, font, RGB(255, 255, 255), options);
-  }
-  GdiFlush();
+  // White on black: each pixel's brightest channel is how much of it the text covers,
+  // also where the text is smoothed per colour channel.
+  const imaging::DibCanvas surface(size.cx, size.cy, imaging::MakePixel(0, 0, 0));
+  if (!surface.dc()) return coverage;
+  Canvas(surface.dc()).Text({0, 0, size.cx, size.cy}, text, font, RGB(255, 255, 255), options);
+  const imaging::Pixel* pixels = surface.pixels();
   coverage.Resize(size.cx, size.cy);
-  const auto* pixels = static_cast<const imaging::Pixel*>(bits);
   for (size_t i = 0; i < coverage.data.size(); ++i) {
     const imaging::Pixel p = pixels[i];
     coverage.data[i] = static_cast<uint8_t>(std::max({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}));

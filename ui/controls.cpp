@@ -299,7 +299,7 @@ bool Container::ContainerMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result
       return true;
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      HDC dc = BeginPaint(Window(), &ps);
+      const HDC dc = BeginPaint(Window(), &ps);
       Paint(dc, ps.rcPaint);
       EndPaint(Window(), &ps);
       return true;

@@ -117,15 +117,23 @@ using UniqueMemoryDc = Unique<HDC, MemoryDcTraits>;
 class WindowDc {
  public:
   explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
-  ~WindowDc() {
-    if (dc_) ReleaseDC(window_, dc_);
+  ~WindowDc() { reset(); }
+  WindowDc(WindowDc&& o) noexcept : window_(o.window_), dc_(std::exchange(o.dc_, nullptr)) {}
+  WindowDc& operator=(WindowDc&& o) noexcept {
+    if (this != &o) {
+      reset();
+      window_ = o.window_;
+      dc_ = std::exchange(o.dc_, nullptr);
+    }
+    return *this;
   }
-  WindowDc(const WindowDc&) = delete;
-  WindowDc& operator=(const WindowDc&) = delete;
   HDC get() const { return dc_; }
   explicit operator bool() const { return dc_ != nullptr; }
 
  private:
+  void reset() {
+    if (dc_) ReleaseDC(window_, std::exchange(dc_, nullptr));
+  }
   HWND window_;
   HDC dc_;
 };
