@@ -83,9 +83,9 @@ class TdlgCanonEosSDK {
   // A seam for benchmarks alone, which time the dialog's own work. `frame` gets each
   // live-view frame with the dialog's handling of it (which answers the size the frame is
   // shown at, and paints it where it can) and the painting of what the handling left for
-  // WM_PAINT now; false from it ends the dialog as Cancel
-  // does. `picture_ready` hears the camera's notice of a new picture first, and
-  // `camera_gone` the dialog noticing that the camera went away.
+  // WM_PAINT now; false from it ends the dialog as Cancel does. `picture_ready` hears the
+  // camera's notice of a new picture first, and `camera_gone` the dialog noticing that the
+  // camera went away.
   struct Probe {
     using Handle = std::function<SIZE()>;
     using Paint = std::function<void()>;
