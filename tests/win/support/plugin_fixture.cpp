@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "tools/hostcall/delphi_call.h"
@@ -107,9 +108,18 @@ ProcessResult RunProcess(const Text& command_line, DWORD timeout_ms) {
   si.hStdError = err_write.get();
   si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   PROCESS_INFORMATION pi{};
-  std::wstring cmd = win::Wide(command_line);
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi))
-    throw std::runtime_error("cannot start " + ToUtf8(command_line));
+  // Under a full suite's load Wine now and then refuses to start a process (seen twice in
+  // many runs of the suite, never when run alone): a refusal is tried again before it fails
+  // the test, and the failure names the error.
+  bool started = false;
+  DWORD error = 0;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    if (attempt > 0) Sleep(200);
+    std::wstring cmd = win::Wide(command_line);  // CreateProcessW may write into it
+    started = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi) != FALSE;
+    if (!started) error = GetLastError();
+  }
+  if (!started) throw std::runtime_error("cannot start " + ToUtf8(command_line) + ": error " + std::to_string(error));
   win::UniqueHandle process(pi.hProcess), thread(pi.hThread);
   out_write.reset();
   err_write.reset();

@@ -159,9 +159,11 @@ Picture CaptureClient(HWND w) {
   ReleaseDC(nullptr, screen);
   if (!dc || !bitmap) return p;
   const HGDIOBJ old = SelectObject(dc.get(), bitmap.get());
-  // Read back from the window's own DC, children and all (Wine's PrintWindow leaves the
-  // children out).
-  const HDC window = GetDC(w);
+  // Read back through a DC of the window, children and all (Wine's PrintWindow leaves the
+  // children out). A cache DC, never the window's own: the plug-in's panels keep their own
+  // DC and paint through it on their thread, and a read through that same DC from this
+  // thread could meet it in the middle of a paint.
+  const HDC window = GetDCEx(w, nullptr, DCX_CACHE);
   BitBlt(dc.get(), 0, 0, p.width, p.height, window, 0, 0, SRCCOPY);
   ReleaseDC(w, window);
   GdiFlush();
