@@ -52,21 +52,25 @@ TdlgCanonEosSDK::TdlgCanonEosSDK() {
   CamRemote.OnViewfinderEvent = [this](JpegBytes jpeg, const ViewfinderPositionType& meta) {
     if (!probe_.frame) {
       CamRemoteViewfinderEvent(jpeg, meta);
-      return;
+    } else {
+      bool on_screen = false;
+      const bool go_on = probe_.frame(
+          jpeg,
+          [&] {
+            on_screen = CamRemoteViewfinderEvent(jpeg, meta);
+            Rect size;
+            ShownView(size);
+            return SIZE{size.width, size.height};
+          },
+          [&] {
+            if (!on_screen) form_.PaintPending();
+          });
+      if (!go_on) form_.SetModalResult(ui::kModalCancel);
     }
-    bool on_screen = false;
-    const bool go_on = probe_.frame(
-        jpeg,
-        [&] {
-          on_screen = CamRemoteViewfinderEvent(jpeg, meta);
-          Rect size;
-          ShownView(size);
-          return SIZE{size.width, size.height};
-        },
-        [&] {
-          if (!on_screen) form_.PaintPending();
-        });
-    if (!go_on) form_.SetModalResult(ui::kModalCancel);
+    // The face worker is woken for the frame once the frame is handled. Under Wine the
+    // worker's lower priority does not reach Linux, and a thread woken on this core takes
+    // it over for a few milliseconds.
+    guide_.Offer([this](imaging::Plane& luma) { return view_.SwapLuma(luma); }, view_.Angle(), view_.Mirror());
   };
   CamRemote.OnStartupStep = [this](StartupStep step) { startup_.Mark(step, StartupTimes::Clock::now()); };
   CamRemote.OnEvent = [this](EventCallbackType e) { CamRemoteEvent(e); };
@@ -315,9 +319,7 @@ bool TdlgCanonEosSDK::CamRemoteViewfinderEvent(JpegBytes Jpegdata, const Viewfin
   ui::Painted& shown = ShownView(size);
   view_.Render(Jpegdata, size);
   // The newest result before the frame shows, so that its marks are never older.
-  if (guide_.Frame([this](imaging::Plane& luma) { return view_.SwapLuma(luma); }, view_.Angle(), view_.Mirror()) &&
-      probe_.face_result)
-    probe_.face_result();
+  if (guide_.TakeResult() && probe_.face_result) probe_.face_result();
   const bool on_screen = view_.Show(shown, skin_.IdTemplate());
   if (startup_.Awaits(StartupStep::kFramePainted)) FirstFramePainted(on_screen);
   release_.FrameShown(guide_.Framed());

@@ -14,6 +14,7 @@
 #include "ui/canvas.h"
 #include "ui/form.h"
 #include "win/files.h"
+#include "win/slim_monitor.h"
 #include "win/thread_priority.h"
 
 namespace eos {
@@ -56,8 +57,10 @@ bool FaceGuide::StartWorker(std::string& error) {
     win::BelowUserInterface();  // the frames first when both want the same core
     return prepare(why);
   };
-  auto worker =
-      std::make_unique<face::FaceWorker>(std::move(work.detect), face::FaceWorker::Notify(), std::move(work.prepare));
+  // A frame is offered at every frame the view shows: the slim monitor wakes the worker
+  // without a call to Wine's server on this thread.
+  auto worker = std::make_unique<face::FaceWorker>(std::move(work.detect), face::FaceWorker::Notify(),
+                                                   std::move(work.prepare), std::make_unique<win::SlimMonitor>());
   if (!worker->Start(error)) {
     error = "worker - " + error;
     return false;
@@ -114,7 +117,11 @@ void FaceGuide::Forget() {
   SetFaceState(face::Guidance::kNoFace);
 }
 
-bool FaceGuide::Frame(const std::function<bool(imaging::Plane&)>& take_luma, int angle, bool mirror) {
+void FaceGuide::Offer(const std::function<bool(imaging::Plane&)>& take_luma, int angle, bool mirror) {
+  if (worker_ && take_luma(luma_)) worker_->Offer(luma_, {angle, mirror});
+}
+
+bool FaceGuide::TakeResult() {
   if (!worker_) return false;
   if (loading_) {
     std::string error;
@@ -130,7 +137,6 @@ bool FaceGuide::Frame(const std::function<bool(imaging::Plane&)>& take_luma, int
       SetFaceState(face::Guidance::kNoFace);
     }
   }
-  if (take_luma(luma_)) worker_->Offer(luma_, {angle, mirror});
   face::FrameResult result;
   if (!worker_->Take(result)) return false;
   if (!result.error.empty()) {

@@ -56,10 +56,12 @@ class FaceGuide {
   void Stop() noexcept;
   // Forgets what the guide found so far: its state and its worker's pending result.
   void Forget();
-  // The frame just rendered, shown turned and mirrored so, to the worker: `take_luma`
-  // swaps the frame's luma into the plane it is given (false when there is none), so
-  // nothing is copied. And the newest result from the worker: true when one came.
-  bool Frame(const std::function<bool(imaging::Plane&)>& take_luma, int angle, bool mirror);
+  // The newest result from the worker, before a frame is marked: true when one came.
+  bool TakeResult();
+  // The frame just shown, turned and mirrored so, to the worker: `take_luma` swaps the
+  // frame's luma into the plane it is given (false when there is none), so nothing is
+  // copied.
+  void Offer(const std::function<bool(imaging::Plane&)>& take_luma, int angle, bool mirror);
   bool Running() const { return worker_ != nullptr; }
   bool Framed() const { return state_ == face::Guidance::kFramed; }
   // The guide drawn into the view's pixels, where it shows a frame of `shown` pixels: the

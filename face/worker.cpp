@@ -2,19 +2,23 @@
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <utility>
 
 namespace eos::face {
 
-FaceWorker::FaceWorker(Detect detect, Notify notify, Prepare prepare)
-    : detect_(std::move(detect)), notify_(std::move(notify)), prepare_(std::move(prepare)) {}
+FaceWorker::FaceWorker(Detect detect, Notify notify, Prepare prepare, std::unique_ptr<Monitor> monitor)
+    : detect_(std::move(detect)),
+      notify_(std::move(notify)),
+      prepare_(std::move(prepare)),
+      monitor_(monitor ? std::move(monitor) : StandardMonitor()) {}
 
 FaceWorker::~FaceWorker() { Stop(); }
 
 bool FaceWorker::Start(std::string& error) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(*monitor_);
   if (stopping_) {
     error = "face worker already stopped";
     return false;
@@ -32,7 +36,7 @@ bool FaceWorker::Start(std::string& error) {
 
 void FaceWorker::Offer(imaging::Plane& luma, Orientation shown) noexcept {
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(*monitor_);
     if (!running_ || stopping_ || phase_ == Phase::kFailed) return;
     ++counts_.offered;
     if (waiting_) ++counts_.replaced;
@@ -41,11 +45,11 @@ void FaceWorker::Offer(imaging::Plane& luma, Orientation shown) noexcept {
     slot_.number = counts_.offered;
     waiting_ = true;
   }
-  wake_.notify_one();
+  monitor_->WakeOne();
 }
 
 bool FaceWorker::Take(FrameResult& out) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(*monitor_);
   if (!has_result_) return false;
   std::swap(out, result_);
   has_result_ = false;
@@ -53,7 +57,7 @@ bool FaceWorker::Take(FrameResult& out) {
 }
 
 void FaceWorker::Forget() noexcept {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(*monitor_);
   waiting_ = false;
   has_result_ = false;
   forgotten_ = counts_.offered;
@@ -61,22 +65,22 @@ void FaceWorker::Forget() noexcept {
 
 void FaceWorker::Stop() noexcept {
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(*monitor_);
     stopping_ = true;
     waiting_ = false;
   }
-  wake_.notify_one();
+  monitor_->WakeOne();
   if (thread_.joinable()) thread_.join();
 }
 
 FaceWorker::Phase FaceWorker::phase(std::string* error) const {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(*monitor_);
   if (error) *error = failure_;
   return phase_;
 }
 
 FaceWorker::Counts FaceWorker::counts() const {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(*monitor_);
   return counts_;
 }
 
@@ -117,7 +121,7 @@ bool FaceWorker::Ready() noexcept {
   } catch (...) {
     SetError(error, "face detection not prepared");
   }
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(*monitor_);
   phase_ = ready ? Phase::kReady : Phase::kFailed;
   if (!ready) {
     std::swap(failure_, error);
@@ -131,9 +135,9 @@ void FaceWorker::Run() noexcept {
   // The frame in work; swapped with the slot so that both keep their buffers.
   Slot work;
   FrameResult result;
-  std::unique_lock lock(mutex_);
+  std::unique_lock lock(*monitor_);
   for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || waiting_; });
+    while (!stopping_ && !waiting_) monitor_->Wait();
     if (stopping_) return;
     std::swap(work, slot_);
     waiting_ = false;

@@ -4,15 +4,14 @@
 // results follow the view as closely as the detector's speed allows.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
+#include "base/monitor.h"
 #include "face/detector.h"
 #include "face/find.h"
 #include "face/grey.h"
@@ -38,7 +37,9 @@ class FaceWorker {
   // say); false with `error` set when it cannot, and the worker then detects nothing.
   using Prepare = std::function<bool(std::string& error)>;
 
-  explicit FaceWorker(Detect detect, Notify notify = {}, Prepare prepare = {});
+  // `monitor` guards the hand-off between the threads and wakes the worker for a frame.
+  explicit FaceWorker(Detect detect, Notify notify = {}, Prepare prepare = {},
+                      std::unique_ptr<Monitor> monitor = StandardMonitor());
   ~FaceWorker();  // stops
   FaceWorker(const FaceWorker&) = delete;
   FaceWorker& operator=(const FaceWorker&) = delete;
@@ -89,8 +90,7 @@ class FaceWorker {
   Detect detect_;
   Notify notify_;
   Prepare prepare_;
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
+  std::unique_ptr<Monitor> monitor_;
   std::thread thread_;
   bool running_ = false;
   bool stopping_ = false;
