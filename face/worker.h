@@ -37,9 +37,9 @@ class FaceWorker {
   // say); false with `error` set when it cannot, and the worker then detects nothing.
   using Prepare = std::function<bool(std::string& error)>;
 
-  // `monitor` guards the hand-off between the threads and wakes the worker for a frame.
-  explicit FaceWorker(Detect detect, Notify notify = {}, Prepare prepare = {},
-                      std::unique_ptr<Monitor> monitor = StandardMonitor());
+  // `monitor` guards the hand-off between the threads and wakes the worker for a frame;
+  // without one the standard library's serves.
+  explicit FaceWorker(Detect detect, Notify notify = {}, Prepare prepare = {}, std::unique_ptr<Monitor> monitor = {});
   ~FaceWorker();  // stops
   FaceWorker(const FaceWorker&) = delete;
   FaceWorker& operator=(const FaceWorker&) = delete;
